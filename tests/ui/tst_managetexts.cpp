@@ -183,6 +183,28 @@ private Q_SLOTS:
         QCOMPARE(StorageText::provider(added), u"YTS-compatible JSON · "_qs + url);
     }
 
+    void providerWithoutItsKeys_data()
+    {
+        const auto row = columns<QString, QString>("base", "shown");
+        row("nothing to hide", "https://h:9117/api/v2.0/indexers/all/results/torznab/api",
+            "https://h:9117/api/v2.0/indexers/all/results/torznab/api");
+        row("a query", "http://h/api?apikey=s3cret&t=&cat=2000",
+            "http://h/api?apikey=•••&t=&cat=•••");
+        row("a query without names", "http://h/api?s3cret", "http://h/api?•••");
+        row("equals signs in a key", "http://h/api?k=czNj==#k=v", "http://h/api?k=•••#•••");
+        row("user and password", "https://me:s3c@ret@h/api", "https://•••@h/api");
+        row("a key for a folder", "http://h/torznab/0123456789abcdef0123/api",
+            "http://h/torznab/•••/api");
+        row("no URL", "h h?k=s3cret", "h h?k=•••");
+    }
+    void providerWithoutItsKeys()
+    {
+        QFETCH(QString, base);
+        QFETCH(QString, shown);
+        const auto config = ProviderConfig::create("N", ProviderKind::Yts, base);
+        QCOMPARE(StorageText::provider(config), u"YTS-compatible JSON · "_qs + shown);
+    }
+
     void kindsInOrder()
     {
         QStringList texts;
